@@ -96,8 +96,8 @@ void ReferenceEngine::reset()
     for (auto* d : { &dryL, &dryR, &audioL, &audioR, &plainL, &plainR })
         d->reset();
 
-    for (auto& s : stages)
-        s = {};
+    for (auto& stage : stages)
+        stage = {};
 
     noiseIndex = 0;
     gain = 1.0;
